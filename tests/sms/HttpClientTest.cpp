@@ -1,4 +1,5 @@
 #include "sms/HttpClient.h"
+#include "sms/HttpUrl.h"
 
 #include "support/HttpTestServer.h"
 
@@ -8,47 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace {
+using namespace std::chrono_literals;
 
-// Records the order in which a component raises its events.
-struct EventLog {
-    std::vector<std::string> names;
-    void attach(HttpClient& http)
-    {
-        const auto rec = [this](const char* name) { return [this, name](HttpClient*) { names.push_back(name); }; };
-        http.OnResolvingName = rec("ResolvingName");
-        http.OnNameResolved = rec("NameResolved");
-        http.OnConnectingToServer = rec("ConnectingToServer");
-        http.OnConnectedToServer = rec("ConnectedToServer");
-        http.OnSendingRequest = rec("SendingRequest");
-        http.OnRequestSent = rec("RequestSent");
-        http.OnReceivingResponse = rec("ReceivingResponse");
-        http.OnResponseReceived = rec("ResponseReceived");
-        http.OnDataAvailable = rec("DataAvailable");
-        http.OnRequestComplete = rec("RequestComplete");
-        http.OnRedirect = rec("Redirect");
-        http.OnNeedAuth = rec("NeedAuth");
-        http.OnError = rec("Error");
-    }
-    int count(const std::string& name) const { return int(std::count(names.begin(), names.end(), name)); }
-    // True when `expected` occurs in this order (other events may lie between).
-    bool inOrder(const std::vector<std::string>& expected) const
-    {
-        auto it = names.begin();
-        for (const auto& e : expected) {
-            it = std::find(it, names.end(), e);
-            if (it == names.end())
-                return false;
-            ++it;
-        }
-        return true;
-    }
-};
+namespace {
 
 HttpScriptedResponse Reply(std::string body, int status = 200, std::string reason = "OK")
 {
@@ -59,103 +26,66 @@ HttpScriptedResponse Reply(std::string body, int status = 200, std::string reaso
     return r;
 }
 
+HttpRequest Get(std::string url)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+// The error a request ends with; fails the test when it ends without one.
+HttpError FailureOf(HttpClient& http, const HttpRequest& request)
+{
+    try {
+        http.perform(request);
+    } catch (const HttpError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the request succeeded";
+    return HttpError(HttpFailure::Transfer, 0, "");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- addresses
 
 TEST(HttpClientUrl, SplitsEveryPartOfAnAddress)
 {
-    HttpClient http;
-    http.SetURL("http://ann:secret@gate.example.ru:8080/cgi/send.php?num=1&txt=a#end");
-    EXPECT_EQ(http.URL(), "http://ann:secret@gate.example.ru:8080/cgi/send.php?num=1&txt=a#end");
-    EXPECT_EQ(http.HostName(), "gate.example.ru");
-    EXPECT_EQ(http.Port(), 8080);
-    EXPECT_EQ(http.URLPath(), "/cgi/send.php");
-    EXPECT_EQ(http.ExtraInfo(), "?num=1&txt=a#end");
-    EXPECT_EQ(http.UserName(), "ann");
-    EXPECT_EQ(http.Password(), "secret");
-    EXPECT_FALSE(http.SSL());
+    const HttpUrlParts parts = splitHttpUrl("http://ann:secret@gate.example.ru:8080/cgi/send.php?num=1&txt=a#end");
+    EXPECT_EQ(parts.scheme, "http");
+    EXPECT_EQ(parts.host, "gate.example.ru");
+    EXPECT_EQ(parts.port, 8080);
+    EXPECT_EQ(parts.path, "/cgi/send.php");
+    EXPECT_EQ(parts.extra, "?num=1&txt=a#end");
+    EXPECT_EQ(parts.userName, "ann");
+    EXPECT_EQ(parts.password, "secret");
 
-    // An address without credentials leaves the stored ones alone.
-    http.SetURL("http://other.example/");
-    EXPECT_EQ(http.Port(), 80);
-    EXPECT_EQ(http.ExtraInfo(), "");
-    EXPECT_EQ(http.UserName(), "ann");
-
-    http.SetURL("HTTPS://secure.example/x");
-    EXPECT_TRUE(http.SSL());
-    EXPECT_EQ(http.Port(), 443);
-    http.SetURL("http://plain.example/x");
-    EXPECT_FALSE(http.SSL());
+    const HttpUrlParts plain = splitHttpUrl("HTTPS://secure.example/a b");
+    EXPECT_EQ(plain.scheme, "https");
+    EXPECT_EQ(plain.port, 443);
+    EXPECT_EQ(plain.path, "/a%20b");
+    EXPECT_EQ(plain.extra, "");
+    EXPECT_FALSE(plain.userName);
+    EXPECT_EQ(requestUrl(plain), "https://secure.example:443/a%20b");
 }
 
-TEST(HttpClientUrl, RefusedAddressesChangeNothing)
+TEST(HttpClientUrl, RefusedAddressesMakeNoRequest)
 {
+    HttpTestServer server;
     HttpClient http;
-    EventLog log;
-    log.attach(http);
-    http.SetURL("http://keep.example/a?b");
-
-    try {
-        http.SetURL("ftp://files.example/x");
-        FAIL() << "ftp accepted";
-    } catch (const HttpError&) {
-        FAIL() << "wrong error class";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Invalid protocol");
+    const std::string port = std::to_string(server.port());
+    for (const std::string& url : std::vector<std::string>{"ftp://127.0.0.1:" + port + "/x", "http://", "no scheme at all"}) {
+        const HttpError e = FailureOf(http, Get(url));
+        EXPECT_EQ(e.failure(), HttpFailure::Address) << url;
     }
-    EXPECT_THROW(http.SetURL("http://"), HttpError);
-    EXPECT_EQ(log.count("Error"), 1);
-    EXPECT_NE(http.LastError, 0);
-    EXPECT_THROW(http.SetURL("no scheme at all"), HttpError);
-    EXPECT_EQ(http.URL(), "http://keep.example/a?b");
-    EXPECT_EQ(http.HostName(), "keep.example");
-    EXPECT_EQ(http.ExtraInfo(), "?b");
-
-    EXPECT_THROW(http.SetHostName(""), HttpError);
-    EXPECT_EQ(http.HostName(), "keep.example");
-}
-
-TEST(HttpClientUrl, RebuildsTheAddressFromItsParts)
-{
-    HttpClient http;
-    http.SetURL("http://h.example/p");
-    http.SetPort(81);
-    EXPECT_EQ(http.URL(), "http://h.example:81/p");
-    http.SetPort(80);
-    EXPECT_EQ(http.URL(), "http://h.example/p");
-    http.SetSSL(true);
-    http.SetPort(443);
-    EXPECT_EQ(http.URL(), "https://h.example:443/p");
-    http.SetSSL(false);
-    http.SetPort(80);
-
-    http.SetExtraInfo("x=1");
-    EXPECT_EQ(http.ExtraInfo(), "?x=1");
-    EXPECT_EQ(http.URL(), "http://h.example/p?x=1");
-    http.SetExtraInfo("#top");
-    EXPECT_EQ(http.ExtraInfo(), "#top");
-    http.SetExtraInfo("?y");
-    EXPECT_EQ(http.URL(), "http://h.example/p?y");
-    http.SetURLPath("/a b");
-    EXPECT_EQ(http.URL(), "http://h.example/a%20b?y");
-    http.SetHostName("g.example");
-    EXPECT_EQ(http.URL(), "http://g.example/a%20b?y");
-}
-
-TEST(HttpClientFlags, DefaultSetAndRequestWord)
-{
-    HttpClient http;
-    EXPECT_EQ(http.internetFlags(), 0xA0F8u);
-    EXPECT_EQ(http.RequestFlagsWord(),
-              0x00001000u | 0x00002000u | 0x00008000u | 0x00004000u | 0x00400000u | 0x00000200u | 0x80000000u);
-    http.SetInternetFlags(InternetFlag(ifDontCache) | InternetFlag(ifNoCacheWrite));
-    EXPECT_EQ(http.RequestFlagsWord(), 0x04000000u); // both name the same bit
+    EXPECT_STREQ(FailureOf(http, Get("ftp://127.0.0.1:" + port + "/x")).what(), "Invalid protocol");
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_FALSE(http.isBusy());
 }
 
 // ---------------------------------------------------------------- requests
 
-TEST(HttpClientRequest, GetSendsTheConfiguredRequestAndReadsTheReply)
+TEST(HttpClientRequest, GetSendsTheDescribedRequestAndReadsTheReply)
 {
     HttpTestServer server;
     HttpScriptedResponse reply = Reply("<html>Message accepted</html>");
@@ -163,12 +93,10 @@ TEST(HttpClientRequest, GetSendsTheConfiguredRequestAndReadsTheReply)
     server.enqueue(reply);
 
     HttpClient http;
-    EventLog log;
-    log.attach(http);
-    http.SetUserAgent("Agent/1.0");
-    http.SetAcceptTypes({"text/html", "*/*"});
-    http.SetURL(server.url("/send?phone=123&msg=Hi"));
-    ASSERT_TRUE(http.Execute());
+    HttpRequest request = Get(server.url("/send?phone=123&msg=Hi"));
+    request.userAgent = "Agent/1.0";
+    request.acceptTypes = {"text/html", "*/*"};
+    const HttpResponse response = http.perform(request);
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -182,64 +110,49 @@ TEST(HttpClientRequest, GetSendsTheConfiguredRequestAndReadsTheReply)
     EXPECT_FALSE(rq.hasHeader("Pragma"));
     EXPECT_EQ(rq.body, "");
 
-    EXPECT_EQ(http.StatusCode, 200);
-    EXPECT_EQ(http.LastError, 0);
-    EXPECT_EQ(http.Text(), "<html>Message accepted</html>");
-    EXPECT_EQ(http.BytesRead, 29);
-    ASSERT_FALSE(http.ResponseHeaders.empty());
-    EXPECT_EQ(http.ResponseHeaders.front(), "HTTP/1.1 200 OK");
-    EXPECT_NE(
-        std::find(http.ResponseHeaders.begin(), http.ResponseHeaders.end(), "Content-Type: text/html; charset=koi8-r"),
-        http.ResponseHeaders.end());
-    EXPECT_EQ(http.StatusText, "127.0.0.1");
-    EXPECT_GT(http.BytesSent, 0);
-    EXPECT_GT(http.TotalReceived, http.BytesRead);
-    EXPECT_FALSE(http.Busy);
-    EXPECT_TRUE(log.inOrder({"NameResolved", "ConnectingToServer", "ConnectedToServer", "SendingRequest", "RequestSent",
-                             "ResponseReceived", "DataAvailable", "RequestComplete"}));
-    EXPECT_EQ(log.count("Error"), 0);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "<html>Message accepted</html>");
+    ASSERT_FALSE(response.headers.empty());
+    EXPECT_EQ(response.headers.front(), "HTTP/1.1 200 OK");
+    EXPECT_NE(std::find(response.headers.begin(), response.headers.end(), "Content-Type: text/html; charset=koi8-r"),
+              response.headers.end());
+    EXPECT_FALSE(http.isBusy());
 }
 
 TEST(HttpClientRequest, UnsafeQueryBytesArePercentEncodedOnTheRequestLine)
 {
     HttpTestServer server;
     HttpClient http;
-    http.SetURL(server.url("/s?msg=Hi there\r\n\n&name=\xCF\xF0\xE8"));
-    ASSERT_TRUE(http.Execute());
+    http.perform(Get(server.url("/s?msg=Hi there\r\n\n&name=\xCF\xF0\xE8")));
     const auto rq = server.requests().at(0);
     EXPECT_EQ(rq.target, "/s?msg=Hi%20there%0D%0A%0A&name=%CF%F0%E8");
     EXPECT_EQ(rq.raw.find("Hi there"), std::string::npos);
 }
 
-TEST(HttpClientRequest, PostBodiesThroughTextAndDirectWrites)
+TEST(HttpClientRequest, EachPostCarriesItsOwnBodyAndHeadersOnly)
 {
     HttpTestServer server;
     HttpClient http;
-    http.SetURL(server.url("/post"));
-    http.SetMethod("POST");
-    http.SetRequestHeaders({"Content-Type: application/x-www-form-urlencoded", "Referer: http://gate.example/",
-                            "Accept-Language: ru,en-us;q=0.5"});
-
-    http.SetText("phone=123&msg=long message\r\n\n");
-    ASSERT_TRUE(http.Execute());
-    http.SetText("short");
-    ASSERT_TRUE(http.Execute());
-    // Overwriting from the start without clearing keeps the older tail.
-    http.RequestBody.SetPosition(0);
-    http.RequestBody.Write("XY");
-    ASSERT_TRUE(http.Execute());
+    HttpRequest request = Get(server.url("/post"));
+    request.method = "POST";
+    request.headers = {"Content-Type: application/x-www-form-urlencoded", "Referer: http://gate.example/",
+                       "Accept-Language: ru,en-us;q=0.5"};
+    request.body = "phone=123&msg=long message\r\n\n";
+    http.perform(request);
+    request.body = "short";
+    request.headers.pop_back();
+    http.perform(request);
 
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body, "phone=123&msg=long message\r\n\n");
     EXPECT_EQ(requests[1].body, "short");
-    EXPECT_EQ(requests[2].body, "XYort");
+    EXPECT_FALSE(requests[1].hasHeader("Accept-Language"));
     for (const auto& rq : requests) {
         EXPECT_EQ(rq.method, "POST");
         EXPECT_EQ(rq.header("Content-Length"), std::to_string(rq.body.size()));
         EXPECT_NE(rq.raw.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
         EXPECT_NE(rq.raw.find("\r\nReferer: http://gate.example/\r\n"), std::string::npos);
-        EXPECT_NE(rq.raw.find("\r\nAccept-Language: ru,en-us;q=0.5\r\n"), std::string::npos);
         EXPECT_FALSE(rq.hasHeader("Expect"));
     }
 }
@@ -248,17 +161,14 @@ TEST(HttpClientRequest, AcceptListStopsAtOneHundredOrAtTheFirstEmptyLine)
 {
     HttpTestServer server;
     HttpClient http;
-    http.SetURL(server.url("/"));
-
-    std::vector<std::string> many;
+    HttpRequest request = Get(server.url("/"));
     for (int i = 0; i < 120; ++i)
-        many.push_back("type/t" + std::to_string(i));
-    http.SetAcceptTypes(many);
-    ASSERT_TRUE(http.Execute());
-    http.SetAcceptTypes({"text/html", "", "image/gif"});
-    ASSERT_TRUE(http.Execute());
-    http.SetAcceptTypes({});
-    ASSERT_TRUE(http.Execute());
+        request.acceptTypes.push_back("type/t" + std::to_string(i));
+    http.perform(request);
+    request.acceptTypes = {"text/html", "", "image/gif"};
+    http.perform(request);
+    request.acceptTypes = {};
+    http.perform(request);
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -270,15 +180,12 @@ TEST(HttpClientRequest, AcceptListStopsAtOneHundredOrAtTheFirstEmptyLine)
     EXPECT_FALSE(requests[2].hasHeader("Accept"));
 }
 
-TEST(HttpClientRequest, ZeroByteInTheReplyEndsTextButNotTheBody)
+TEST(HttpClientRequest, ReplyBodyKeepsItsZeroBytes)
 {
     HttpTestServer server;
     server.enqueue(Reply(std::string("OK\0tail", 7)));
     HttpClient http;
-    http.SetURL(server.url("/"));
-    ASSERT_TRUE(http.Execute());
-    EXPECT_EQ(http.Text(), "OK");
-    EXPECT_EQ(http.ResponseBody.Data(), std::string("OK\0tail", 7));
+    EXPECT_EQ(http.perform(Get(server.url("/"))).body, std::string("OK\0tail", 7));
 }
 
 TEST(HttpClientRequest, RedirectsFollowedUnlessSwitchedOff)
@@ -290,20 +197,15 @@ TEST(HttpClientRequest, RedirectsFollowedUnlessSwitchedOff)
     server.enqueue(Reply("final body"));
 
     HttpClient http;
-    EventLog log;
-    log.attach(http);
-    http.SetURL(server.url("/start"));
-    ASSERT_TRUE(http.Execute());
-    EXPECT_EQ(http.Text(), "final body");
-    EXPECT_EQ(http.RedirectURL, server.url("/final"));
-    EXPECT_EQ(log.count("Redirect"), 1);
+    HttpRequest request = Get(server.url("/start"));
+    EXPECT_EQ(http.perform(request).body, "final body");
     EXPECT_EQ(server.requests().at(1).target, "/final");
 
     server.enqueue(moved);
-    http.SetInternetFlags(kDefaultInternetFlags | InternetFlag(ifNoAutoRedirect));
-    ASSERT_TRUE(http.Execute());
-    EXPECT_EQ(http.StatusCode, 302);
-    EXPECT_EQ(http.Text(), "moved body");
+    request.followRedirects = false;
+    const HttpResponse response = http.perform(request);
+    EXPECT_EQ(response.status, 302);
+    EXPECT_EQ(response.body, "moved body");
     EXPECT_EQ(server.requestCount(), 3u);
 }
 
@@ -311,15 +213,15 @@ TEST(HttpClientRequest, KeepConnectionDecidesWhetherTheConnectionIsReused)
 {
     HttpTestServer server;
     HttpClient http;
-    http.SetURL(server.url("/"));
-    ASSERT_TRUE(http.Execute());
-    ASSERT_TRUE(http.Execute());
+    HttpRequest request = Get(server.url("/"));
+    http.perform(request);
+    http.perform(request);
     EXPECT_EQ(server.connectionCount(), 1u);
 
-    http.SetInternetFlags(kDefaultInternetFlags & ~InternetFlag(ifKeepConnection));
-    ASSERT_TRUE(http.Execute()); // still on the kept connection, closed afterwards
-    ASSERT_TRUE(http.Execute());
-    ASSERT_TRUE(http.Execute());
+    request.keepConnection = false;
+    http.perform(request); // still on the kept connection, closed afterwards
+    http.perform(request);
+    http.perform(request);
     EXPECT_EQ(server.connectionCount(), 3u);
 }
 
@@ -332,12 +234,12 @@ TEST(HttpClientRequest, CookiesAreKeptBetweenRequestsUnlessSwitchedOff)
     server.enqueue(login);
 
     HttpClient http;
-    http.SetURL(server.url("/login"));
-    ASSERT_TRUE(http.Execute());
-    ASSERT_TRUE(http.Execute());
-    ASSERT_TRUE(http.Execute());
-    http.SetInternetFlags(kDefaultInternetFlags | InternetFlag(ifNoCookies));
-    ASSERT_TRUE(http.Execute());
+    HttpRequest request = Get(server.url("/login"));
+    http.perform(request);
+    http.perform(request);
+    http.perform(request);
+    request.cookies = false;
+    http.perform(request);
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -347,31 +249,24 @@ TEST(HttpClientRequest, CookiesAreKeptBetweenRequestsUnlessSwitchedOff)
     EXPECT_FALSE(requests[3].hasHeader("Cookie"));
 }
 
-TEST(HttpClientRequest, OneComponentCarriesNothingOverBetweenRequests)
+TEST(HttpClientRequest, OneClientCarriesNothingOverBetweenRequests)
 {
     HttpTestServer server;
     server.setDefaultResponse(Reply("page"));
     HttpClient http;
-    http.SetURL(server.url("/x"));
-    http.SetMethod("POST");
-    http.SetText("a=1");
-    http.SetUserName("ann");
-    http.SetPassword("pw");
-    http.SetRequestHeaders({"X-First: 1"});
-    ASSERT_TRUE(http.Execute());
+    HttpRequest post = Get(server.url("/x"));
+    post.method = "POST";
+    post.body = "a=1";
+    post.url = "http://ann:pw@127.0.0.1:" + std::to_string(server.port()) + "/x";
+    post.headers = {"X-First: 1"};
+    http.perform(post);
 
-    http.SetMethod("GET");
-    http.RequestBody.Clear();
-    http.SetUserName("");
-    http.SetPassword("");
-    http.SetRequestHeaders({});
-    ASSERT_TRUE(http.Execute());
-    http.SetMethod("HEAD");
-    ASSERT_TRUE(http.Execute());
-    EXPECT_EQ(http.ResponseBody.Size(), 0u);
-    http.SetMethod("DELETE");
-    ASSERT_TRUE(http.Execute());
-    EXPECT_EQ(http.Text(), "page");
+    HttpRequest get = Get(server.url("/x"));
+    http.perform(get);
+    get.method = "HEAD";
+    EXPECT_EQ(http.perform(get).body, "");
+    get.method = "DELETE";
+    EXPECT_EQ(http.perform(get).body, "page");
 
     const auto rq = server.requests();
     ASSERT_EQ(rq.size(), 4u);
@@ -380,134 +275,103 @@ TEST(HttpClientRequest, OneComponentCarriesNothingOverBetweenRequests)
     EXPECT_EQ(rq[1].method, "GET");
     EXPECT_EQ(rq[1].body, "");
     EXPECT_FALSE(rq[1].hasHeader("Content-Length"));
-    EXPECT_FALSE(rq[1].hasHeader("Authorization"));
     EXPECT_FALSE(rq[1].hasHeader("X-First"));
     EXPECT_EQ(rq[2].method, "HEAD");
     EXPECT_EQ(rq[3].method, "DELETE");
 }
 
-// ---------------------------------------------------------------- authentication
+// ---------------------------------------------------------------- credentials
 
 TEST(HttpClientAuth, GivesUpAfterTheRetriesWithoutReadingTheBody)
 {
     HttpTestServer server;
     server.requireBasicAuth("user", "pass");
     HttpClient http;
-    EventLog log;
-    log.attach(http);
-    http.SetDefaultUi(false);
-    http.SetURL(server.url("/secret"));
+    int asked = 0;
+    http.setCredentialsPrompt([&](const std::string&, const HttpCredentials&) -> std::optional<HttpCredentials> {
+        ++asked;
+        return HttpCredentials{"user", "wrong"};
+    });
+    HttpResponse response;
+    EXPECT_NO_THROW(response = http.perform(Get(server.url("/secret"))));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(response.status, 401);
+    EXPECT_EQ(response.body, "");
 
-    bool result = true;
-    EXPECT_NO_THROW(result = http.Execute());
-    EXPECT_FALSE(result);
-    EXPECT_EQ(http.LastError, 12017);
-    EXPECT_EQ(http.StatusCode, 401);
-    EXPECT_EQ(server.requestCount(), 4u); // the request and its three repeats
-    EXPECT_EQ(log.count("NeedAuth"), 4);
-    EXPECT_EQ(log.count("Error"), 1);
-    EXPECT_EQ(log.count("RequestComplete"), 0);
-    EXPECT_EQ(log.count("DataAvailable"), 0);
-    EXPECT_EQ(http.ResponseBody.Size(), 0u);
+    HttpClient unprompted;
+    EXPECT_EQ(unprompted.perform(Get(server.url("/secret"))).status, 401);
 }
 
-TEST(HttpClientAuth, CredentialsFromTheHandlerOrThePromptAreUsed)
+TEST(HttpClientAuth, CredentialsFromThePromptAreUsedAndKeptForThatServer)
 {
     HttpTestServer server;
     server.requireBasicAuth("user", "pass");
     server.setDefaultResponse(Reply("inside"));
 
     HttpClient http;
-    http.SetDefaultUi(false);
-    http.SetURL(server.url("/secret"));
-    http.OnNeedAuth = [](HttpClient* sender) {
-        sender->SetUserName("user");
-        sender->SetPassword("pass");
-    };
-    ASSERT_TRUE(http.Execute());
-    EXPECT_EQ(http.Text(), "inside");
-
-    HttpClient prompted;
-    bool answer = true;
+    std::optional<HttpCredentials> answer = HttpCredentials{"user", "pass"};
     std::vector<std::string> titles;
-    prompted.OnCredentials = [&](const std::string& title, const HttpCredentials&) -> std::optional<HttpCredentials> {
+    http.setCredentialsPrompt([&](const std::string& title, const HttpCredentials&) {
         titles.push_back(title);
-        if (!answer)
-            return std::nullopt;
-        return HttpCredentials{"user", "pass"};
-    };
-    prompted.SetURL(server.url("/secret"));
-    const bool ok = prompted.Execute();
-    answer = false;
-    prompted.SetPassword("wrong");
-    const bool cancelled = prompted.Execute();
+        return answer;
+    });
+    EXPECT_EQ(http.perform(Get(server.url("/secret"))).body, "inside");
+    answer = std::nullopt;
+    EXPECT_EQ(http.perform(Get(server.url("/again"))).body, "inside"); // no second question
+    EXPECT_EQ(http.perform(Get("http://user:wrong@127.0.0.1:" + std::to_string(server.port()) + "/")).status, 401);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Authentication: 127.0.0.1", "Authentication: 127.0.0.1"}));
+}
 
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(prompted.UserName(), "user");
-    EXPECT_FALSE(cancelled);
-    EXPECT_EQ(prompted.LastError, 12017);
-    ASSERT_EQ(titles.size(), 2u);
-    EXPECT_EQ(titles[0], "Authentication: 127.0.0.1");
+TEST(HttpClientAuth, CredentialsOfOneServerNeverReachAnother)
+{
+    HttpTestServer guarded;
+    guarded.requireBasicAuth("ivan", "secret");
+    HttpTestServer other;
+    HttpClient http;
+    http.perform(Get("http://ivan:secret@127.0.0.1:" + std::to_string(guarded.port()) + "/sms"));
+    ASSERT_EQ(guarded.requests().back().header("Authorization"), "Basic aXZhbjpzZWNyZXQ=");
+
+    http.perform(Get(other.url("/sms")));
+    ASSERT_EQ(other.requestCount(), 1u);
+    EXPECT_FALSE(other.requests()[0].hasHeader("Authorization"));
 }
 
 // ---------------------------------------------------------------- failures
 
-TEST(HttpClientFailure, RefusedConnectionRaisesAfterOnError)
+TEST(HttpClientFailure, RefusedConnectionRaisesLibcurlsMessage)
 {
     HttpClient http;
-    int lastErrorSeenByHandler = 0;
-    bool thrown = false;
-    http.OnError = [&](HttpClient* sender) {
-        EXPECT_FALSE(thrown);
-        lastErrorSeenByHandler = sender->LastError;
-    };
-    http.SetURL("http://127.0.0.1:" + std::to_string(HttpClosedPort()) + "/");
-    try {
-        http.Execute();
-    } catch (const HttpError& e) {
-        thrown = true;
-        EXPECT_NE(std::string(e.what()).find("onnect"), std::string::npos) << e.what();
-    }
-    EXPECT_TRUE(thrown);
-    EXPECT_NE(lastErrorSeenByHandler, 0);
-    EXPECT_EQ(http.LastError, lastErrorSeenByHandler);
-    EXPECT_FALSE(http.Busy);
-
-    http.OnError = nullptr;
-    http.SetRaiseExceptions(false);
-    bool result = true;
-    EXPECT_NO_THROW(result = http.Execute());
-    EXPECT_FALSE(result);
-    EXPECT_NE(http.LastError, 0);
+    const HttpError e = FailureOf(http, Get("http://127.0.0.1:" + std::to_string(HttpClosedPort()) + "/"));
+    EXPECT_EQ(e.failure(), HttpFailure::Transfer);
+    EXPECT_NE(e.code(), 0);
+    EXPECT_NE(std::string(e.what()).find("onnect"), std::string::npos) << e.what();
+    EXPECT_FALSE(http.isBusy());
 }
 
 TEST(HttpClientFailure, UnansweredConnectGivesUpAtTheConnectTimeout)
 {
     HttpUnansweredAddress silent;
     HttpClient http;
-    http.SetConnectTimeout(300);
-    http.SetURL(silent.url("/"));
-    try {
-        http.Execute();
-        FAIL() << "connected to a full listen queue";
-    } catch (const HttpError& e) {
-        EXPECT_EQ(e.Code(), 28) << e.what(); // libcurl's time-out code
-    }
-    EXPECT_EQ(http.ResponseBody.Size(), 0u);
+    HttpRequest request = Get(silent.url("/"));
+    request.connectTimeout = 300ms;
+    const HttpError e = FailureOf(http, request);
+    EXPECT_EQ(e.code(), 28) << e.what(); // libcurl's time-out code
+    EXPECT_EQ(e.partialBody(), "");
 }
 
-TEST(HttpClientFailure, HandlerExceptionLeavesExecuteAndClearsBusy)
+TEST(HttpClientFailure, WaitingHandlerExceptionLeavesPerformAndClearsBusy)
 {
     HttpTestServer server;
-    server.enqueue(Reply("data"));
+    server.setSilent(true);
     HttpClient http;
-    http.SetURL(server.url("/"));
-    http.OnDataAvailable = [](HttpClient*) { throw std::logic_error("handler failed"); };
-    EXPECT_THROW(http.Execute(), std::logic_error);
-    EXPECT_FALSE(http.Busy);
+    http.setWaitingHandler([] { throw std::logic_error("handler failed"); });
+    const HttpRequest request = Get(server.url("/"));
+    EXPECT_THROW(http.perform(request), std::logic_error);
+    EXPECT_FALSE(http.isBusy());
 
-    http.OnDataAvailable = nullptr;
-    EXPECT_TRUE(http.Execute()); // the component is usable again
+    http.setWaitingHandler(nullptr);
+    server.setSilent(false);
+    EXPECT_EQ(http.perform(request).status, 200); // the client is usable again
 }
 
 // ---------------------------------------------------------------- limits
@@ -519,22 +383,38 @@ TEST(HttpClientLimits, SilentOrStalledServerEndsAtTheReceiveTimeout)
     stalled.declaredLength = 100;
     server.enqueue(stalled);
     HttpClient http;
-    http.SetReceiveTimeout(300);
-    http.SetURL(server.url("/"));
+    HttpRequest request = Get(server.url("/"));
+    request.receiveTimeout = 300ms;
 
     for (const bool silent : {false, true}) {
         server.setSilent(silent);
-        try {
-            http.Execute();
-            ADD_FAILURE() << "no time-out";
-        } catch (const HttpError& e) {
-            EXPECT_EQ(e.Code(), 28);
-            EXPECT_STREQ(e.what(), "The gateway did not answer within 0.3 seconds.");
-        }
-        EXPECT_EQ(http.Text(), silent ? "" : "<html>half");
-        EXPECT_FALSE(http.Busy);
+        const HttpError e = FailureOf(http, request);
+        EXPECT_EQ(e.failure(), HttpFailure::TimedOut);
+        EXPECT_EQ(e.code(), 28);
+        EXPECT_STREQ(e.what(), "The gateway did not answer within 0.3 seconds.");
+        EXPECT_EQ(e.partialBody(), silent ? "" : "<html>half");
+        EXPECT_FALSE(http.isBusy());
     }
     EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST(HttpClientLimits, TricklingReplyEndsAtTheTimeLimitKeepingWhatArrived)
+{
+    HttpTestServer server;
+    HttpScriptedResponse trickling = Reply(std::string(200, 'x'));
+    trickling.trickleMs = 20; // four seconds in all, never silent for long
+    server.enqueue(trickling);
+    HttpClient http;
+    HttpRequest request = Get(server.url("/"));
+    request.receiveTimeout = 300ms;
+    request.timeLimit = 700ms;
+    const HttpError e = FailureOf(http, request);
+    EXPECT_EQ(e.failure(), HttpFailure::TimeLimit);
+    EXPECT_EQ(e.code(), 28);
+    EXPECT_STREQ(e.what(), "The gateway did not complete its reply within 0.7 seconds.");
+    EXPECT_GT(e.partialBody().size(), 0u);
+    EXPECT_LT(e.partialBody().size(), 200u);
+    EXPECT_FALSE(http.isBusy());
 }
 
 TEST(HttpClientLimits, EndlessBodyEndsAtTheSizeLimitKeepingWhatFits)
@@ -546,56 +426,63 @@ TEST(HttpClientLimits, EndlessBodyEndsAtTheSizeLimitKeepingWhatFits)
     server.enqueue(endless);
     server.enqueue(Reply(std::string(kLimit, 'y')));
     HttpClient http;
-    http.SetMaxResponseSize(kLimit);
-    http.SetURL(server.url("/"));
+    HttpRequest request = Get(server.url("/"));
+    request.maxResponseSize = kLimit;
 
-    try {
-        http.Execute();
-        ADD_FAILURE() << "no size limit";
-    } catch (const HttpError& e) {
-        EXPECT_EQ(e.Code(), 63);
-        EXPECT_STREQ(e.what(), "The gateway's reply was larger than 64 KiB.");
-    }
-    EXPECT_EQ(http.ResponseBody.Size(), kLimit);
+    const HttpError e = FailureOf(http, request);
+    EXPECT_EQ(e.failure(), HttpFailure::TooLarge);
+    EXPECT_EQ(e.code(), 63);
+    EXPECT_STREQ(e.what(), "The gateway's reply was larger than 64 KiB.");
+    EXPECT_EQ(e.partialBody().size(), kLimit);
     // Memory stays at the limit: the block was not doubled past it.
-    EXPECT_LE(http.ResponseBody.Data().capacity(), kLimit + kLimit / 16);
+    EXPECT_LE(e.partialBody().capacity(), kLimit + kLimit / 16);
 
-    ASSERT_TRUE(http.Execute()); // a reply of exactly the limit is whole
-    EXPECT_EQ(http.ResponseBody.Data(), std::string(kLimit, 'y'));
+    EXPECT_EQ(http.perform(request).body, std::string(kLimit, 'y')); // a reply of exactly the limit is whole
 }
 
-TEST(HttpClientLimits, WaitingEventRunsDuringTheRequestAndCanCancelIt)
+// libcurl calls a reply header line over 100 KiB "Out of memory"; the
+// message says what happened.
+TEST(HttpClientLimits, OverlongHeaderLineIsNamedNotCalledOutOfMemory)
+{
+    HttpTestServer server;
+    HttpScriptedResponse reply = Reply("ok");
+    reply.headers.push_back({"X-Padding", std::string(200 * 1024, 'a')});
+    server.enqueue(reply);
+    HttpClient http;
+    const HttpError e = FailureOf(http, Get(server.url("/")));
+    EXPECT_EQ(e.failure(), HttpFailure::Transfer);
+    EXPECT_STREQ(e.what(), "The gateway's reply could not be read: one of its header lines is longer than 100 KiB.");
+}
+
+TEST(HttpClientLimits, WaitingHandlerRunsDuringTheRequestAndCanCancelIt)
 {
     HttpTestServer server;
     server.setSilent(true);
     HttpClient http;
+    const HttpRequest request = Get(server.url("/"));
     int waits = 0;
-    http.OnWaiting = [&](HttpClient* sender) {
+    http.setWaitingHandler([&] {
         if (++waits == 1) {
-            EXPECT_THROW(sender->Execute(), std::logic_error); // no second request inside the first
+            EXPECT_THROW(http.perform(request), std::logic_error); // no second request inside the first
         }
         if (waits == 3)
-            sender->Cancel();
-    };
-    http.SetURL(server.url("/"));
-    try {
-        http.Execute();
-        ADD_FAILURE() << "not cancelled";
-    } catch (const HttpError& e) {
-        EXPECT_EQ(e.Code(), 42);
-        EXPECT_STREQ(e.what(), "The request was cancelled.");
-    }
+            http.cancel();
+    });
+    const HttpError e = FailureOf(http, request);
+    EXPECT_EQ(e.failure(), HttpFailure::Cancelled);
+    EXPECT_EQ(e.code(), 42);
+    EXPECT_STREQ(e.what(), "The request was cancelled.");
     EXPECT_EQ(waits, 3);
     EXPECT_EQ(server.requestCount(), 1u);
 
-    http.Cancel(); // with no request running it is forgotten
+    http.cancel(); // with no request running it is forgotten
     server.setSilent(false);
-    EXPECT_TRUE(http.Execute());
+    EXPECT_EQ(http.perform(request).status, 200);
 }
 
 // ---------------------------------------------------------------- certificates
 
-TEST(HttpClientTls, SelfSignedCertificateIsRefusedWhateverTheIgnoreFlags)
+TEST(HttpClientTls, SelfSignedCertificateIsRefused)
 {
     if (QStandardPaths::findExecutable("openssl").isEmpty())
         GTEST_SKIP() << "the openssl program is missing";
@@ -623,19 +510,10 @@ TEST(HttpClientTls, SelfSignedCertificateIsRefusedWhateverTheIgnoreFlags)
     ASSERT_GE(at, 0) << said.toStdString() << server.readAllStandardError().toStdString();
     const std::string port = said.mid(at + 17).trimmed().toStdString();
 
-    const InternetFlags ignoreFlags = InternetFlag(ifIgnoreCertCnInvalid) | InternetFlag(ifIgnoreCertDateInvalid);
-    for (const InternetFlags flags : {kDefaultInternetFlags | ignoreFlags, kDefaultInternetFlags & ~ignoreFlags}) {
-        HttpClient http;
-        http.SetInternetFlags(flags);
-        http.SetURL("https://127.0.0.1:" + port + "/");
-        try {
-            http.Execute();
-            ADD_FAILURE() << "a self-signed certificate was accepted";
-        } catch (const HttpError& e) {
-            EXPECT_EQ(e.Code(), 60) << e.what(); // the peer's certificate failed verification
-        }
-        EXPECT_EQ(http.ResponseBody.Size(), 0u);
-    }
+    HttpClient http;
+    const HttpError e = FailureOf(http, Get("https://127.0.0.1:" + port + "/"));
+    EXPECT_EQ(e.code(), 60) << e.what(); // the peer's certificate failed verification
+    EXPECT_EQ(e.partialBody(), "");
     server.kill();
     server.waitForFinished(5000);
 }
